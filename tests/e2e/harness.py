@@ -56,7 +56,8 @@ class XServer:
 
 def run_x(display, *command, check=True):
     """Runs an X client (xdotool, xprop) against our server; returns stdout."""
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display}
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display,
+           "LANG": "C.UTF-8"}  # xdotool reads its text in the locale's encoding
     done = subprocess.run(command, env=env, capture_output=True, timeout=WAIT)
     if check and done.returncode != 0:
         raise AssertionError(f"{command} failed: {done.stderr.decode(errors='replace')}")
@@ -121,15 +122,18 @@ class Prompt:
 
     # --- waiting -----------------------------------------------------------
 
-    def wait_ready(self):
+    def wait_ready(self, by_title=False):
         """Waits until the dialog is mapped and has the input focus (and,
-        with the test hook, until the hook has written its report)."""
+        with the test hook, until the hook has written its report). The
+        window is found by the process id, or by its title where the prompt
+        is started by another program."""
+        owner = ["--name", f"^{TITLE}$"] if by_title else ["--pid", str(self.proc.pid)]
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError(f"the prompt ended before showing: {self.finish()}")
-            visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible",
-                            "--pid", str(self.proc.pid), check=False).split()
+            visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible", *owner,
+                            check=False).split()
             focus = run_x(self.x.display, "xdotool", "getwindowfocus", check=False).strip()
             if focus and focus in visible and (
                     not self.testability or os.path.exists(self.report_path)):

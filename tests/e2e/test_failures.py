@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Failures: no display, a set-user-id start, the X connection breaking while
+the dialog is shown, and an answer that cannot be delivered."""
+
+import os
+import shutil
+import signal
+import subprocess
+
+import harness
+
+SECRET = "s3cret pass"
+FATAL_NO_PLATFORM = (b"This application failed to start because no Qt platform plugin could be "
+                     b"initialized. Reinstalling the application may fix this problem.")
+FATAL_SETUID = b"FATAL: The application binary appears to be running setuid, this is a security hole."
+NOT_WRITTEN = b"Tivro-askpass: the password could not be written to standard output.\n"
+
+
+def unused_display():
+    number = 4000
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
+class StartFailures(harness.PromptTestCase):
+
+    def test_no_display_aborts_in_the_toolkit(self):
+        for case, display in [("no DISPLAY", None), ("unreachable display", unused_display())]:
+            with self.subTest(case):
+                result = self.start("detail", env={"DISPLAY": display}).finish()
+                self.assertEqual(result.returncode, harness.SIGABRT, result)
+                self.assertEqual(result.stdout, b"")
+                lines = result.stderr.rstrip(b"\n").split(b"\n")
+                self.assertIn(FATAL_NO_PLATFORM, lines, result)
+                self.assertTrue(lines[-1].startswith(b"Available platform plugins are: "), result)
+                self.assertIn(b"xcb", lines[-1])
+
+    def test_set_user_id_start_is_refused(self):
+        if os.geteuid() != 0:
+            self.skipTest("making a root-owned set-user-id copy needs root")
+        shutil.which("setpriv") or self.skipTest("setpriv (util-linux) is missing")
+        os.chmod(self.workdir, 0o755)
+        folder = os.path.join(self.workdir, "setuid")
+        os.mkdir(folder, 0o755)
+        if os.statvfs(folder).f_flag & os.ST_NOSUID:
+            self.skipTest(f"{folder} is on a nosuid file system")
+        copy = os.path.join(folder, "tivro-askpass")
+        shutil.copy(harness.EXE, copy)
+        os.chown(copy, 0, 0)
+        os.chmod(copy, 0o4755)
+        result = self.start(command=["setpriv", "--reuid=65534", "--regid=65534",
+                                     "--clear-groups", "--", copy, "detail"]).finish()
+        self.assertEqual(result.returncode, harness.SIGABRT, result)
+        self.assertEqual(result.stdout, b"")
+        self.assertIn(FATAL_SETUID, result.stderr.split(b"\n"), result)
+
+
+class BrokenConnection(harness.PromptTestCase):
+
+    def test_connection_broken_while_shown_counts_as_declined(self):
+        prompt = self.start("detail").wait_ready()
+        prompt.type(SECRET)
+        harness.run_x(self.x.display, "xdotool", "windowkill", prompt.window)
+        result = prompt.finish()
+        self.assertEqual((result.returncode, result.stdout), (1, b""), result)
+        self.assertRegex(result.stderr,
+                         rb"The X11 connection broke \(error \d+\)\. Did the X11 server die\?")
+        self.assertNotIn(SECRET.encode(), result.stderr)
+
+
+def shell(redirection):
+    """Starts the program the way a shell user would, with a redirection."""
+    return ["/bin/sh", "-c", f'exec "$0" "$@" {redirection}', harness.EXE, "detail"]
+
+
+class Delivery(harness.PromptTestCase):
+    """The answer must reach the caller whole, or the status must say it did not."""
+
+    def test_standard_streams(self):
+        confirmed = (0, (SECRET + "\n").encode(), b"")
+        undelivered = (1, b"", NOT_WRITTEN)
+        # (case, command, the prompt's status, its stdout, its stderr)
+        cases = [
+            ("stdout on a full device", shell(">/dev/full"), *undelivered),
+            ("stdout closed", shell(">&-"), *undelivered),
+            ("stdout a pipe nobody reads, SIGPIPE ignored",
+             ["/bin/sh", "-c", 'trap "" PIPE; exec "$0" "$@"', harness.EXE, "detail"],
+             *undelivered),
+            ("stdin closed", shell("<&-"), *confirmed),
+            ("stderr closed", shell("2>&-"), *confirmed),
+        ]
+        for case, command, status, stdout, stderr in cases:
+            with self.subTest(case):
+                stream = None
+                if "pipe" in case:
+                    reader, stream = os.pipe()
+                    os.close(reader)
+                prompt = self.start(command=command, stdout=stream)
+                if stream is not None:
+                    os.close(stream)
+                prompt.wait_ready()
+                prompt.type(SECRET)
+                prompt.key("Return")
+                result = prompt.finish()
+                if stream is not None:
+                    result.stdout = b""  # went into the pipe, not our file
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (status, stdout, stderr))
+
+    def test_pipe_nobody_reads_ends_by_the_signal(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        prompt = self.start("detail", stdout=writer)
+        os.close(writer)
+        prompt.wait_ready()
+        prompt.type(SECRET)
+        prompt.key("Return")
+        result = prompt.finish()
+        self.assertEqual(result.returncode, -signal.SIGPIPE, result)
+        self.assertNotIn(SECRET.encode(), result.stderr)
+
+
+if __name__ == "__main__":
+    harness.main()
