@@ -171,7 +171,7 @@ class Prompt:
                 window=window, client_type=protocols,
                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
             window.send_event(event, event_mask=X.NoEventMask)
-            d.flush()
+            d.sync()  # a round trip: the server has taken the event
         finally:
             d.close()
 
