@@ -28,6 +28,7 @@ LABELS = [
      HEAD + "\n-title"),
     ("UTF-8 whatever the locale", ("Schlüssel für „büro“ ✓",), {"LANG": None, "LC_ALL": "C"},
      HEAD + "\nSchlüssel für „büro“ ✓"),
+    ("malformed UTF-8", (b"caf\xe9 \xff",), {}, HEAD + "\ncaf\ufffd \ufffd"),
 ]
 
 
