@@ -23,6 +23,9 @@ EXE = os.environ["TIVRO_ASKPASS"]
 TESTABILITY_DIR = os.environ.get("TIVRO_TESTABILITY_DIR", "")
 TITLE = "Tivro-askpass"
 WAIT = 30.0  # seconds: generous, a loaded CI machine may be slow
+# Return codes of a process ended by these signals.
+SIGABRT = -signal.SIGABRT
+SIGPIPE = -signal.SIGPIPE
 
 
 class XServer:
@@ -230,6 +233,3 @@ class PromptTestCase(unittest.TestCase):
 def main():
     unittest.main(verbosity=2)
 
-
-SIGABRT = -signal.SIGABRT
-SIGPIPE = -signal.SIGPIPE

@@ -4,7 +4,6 @@ the dialog is shown, and an answer that cannot be delivered."""
 
 import os
 import shutil
-import signal
 import subprocess
 
 import harness
@@ -80,45 +79,33 @@ class Delivery(harness.PromptTestCase):
     def test_standard_streams(self):
         confirmed = (0, (SECRET + "\n").encode(), b"")
         undelivered = (1, b"", NOT_WRITTEN)
-        # (case, command, the prompt's status, its stdout, its stderr)
+        plain = [harness.EXE, "detail"]
+        ignoring_sigpipe = ["/bin/sh", "-c", 'trap "" PIPE; exec "$0" "$@"', *plain]
+        # (case, command, stdout into a pipe whose reader is gone,
+        #  the prompt's status, its stdout, its stderr)
         cases = [
-            ("stdout on a full device", shell(">/dev/full"), *undelivered),
-            ("stdout closed", shell(">&-"), *undelivered),
-            ("stdout a pipe nobody reads, SIGPIPE ignored",
-             ["/bin/sh", "-c", 'trap "" PIPE; exec "$0" "$@"', harness.EXE, "detail"],
-             *undelivered),
-            ("stdin closed", shell("<&-"), *confirmed),
-            ("stderr closed", shell("2>&-"), *confirmed),
+            ("stdout on a full device", shell(">/dev/full"), False, *undelivered),
+            ("stdout closed", shell(">&-"), False, *undelivered),
+            ("stdout a pipe nobody reads, SIGPIPE ignored", ignoring_sigpipe, True, *undelivered),
+            ("stdout a pipe nobody reads", plain, True, harness.SIGPIPE, b"", b""),
+            ("stdin closed", shell("<&-"), False, *confirmed),
+            ("stderr closed", shell("2>&-"), False, *confirmed),
         ]
-        for case, command, status, stdout, stderr in cases:
+        for case, command, broken_pipe, status, stdout, stderr in cases:
             with self.subTest(case):
-                stream = None
-                if "pipe" in case:
-                    reader, stream = os.pipe()
+                writer = None
+                if broken_pipe:
+                    reader, writer = os.pipe()
                     os.close(reader)
-                prompt = self.start(command=command, stdout=stream)
-                if stream is not None:
-                    os.close(stream)
+                prompt = self.start(command=command, stdout=writer)
+                if writer is not None:
+                    os.close(writer)
                 prompt.wait_ready()
                 prompt.type(SECRET)
                 prompt.key("Return")
                 result = prompt.finish()
-                if stream is not None:
-                    result.stdout = b""  # went into the pipe, not our file
                 self.assertEqual((result.returncode, result.stdout, result.stderr),
                                  (status, stdout, stderr))
-
-    def test_pipe_nobody_reads_ends_by_the_signal(self):
-        reader, writer = os.pipe()
-        os.close(reader)
-        prompt = self.start("detail", stdout=writer)
-        os.close(writer)
-        prompt.wait_ready()
-        prompt.type(SECRET)
-        prompt.key("Return")
-        result = prompt.finish()
-        self.assertEqual(result.returncode, -signal.SIGPIPE, result)
-        self.assertNotIn(SECRET.encode(), result.stderr)
 
 
 if __name__ == "__main__":
