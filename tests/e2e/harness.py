@@ -6,10 +6,13 @@ Environment (set by ctest):
   TIVRO_ASKPASS           the executable under test
   TIVRO_TESTABILITY_DIR   directory of libqttestability.so; tests that need
                           it are skipped when it is not given
+  TIVRO_SELF_CONTAINED    1 when the executable is the self-contained one,
+                          with the toolkit linked in
 """
 
 import json
 import os
+import re
 import resource
 import select
 import shutil
@@ -21,11 +24,19 @@ import unittest
 
 EXE = os.environ["TIVRO_ASKPASS"]
 TESTABILITY_DIR = os.environ.get("TIVRO_TESTABILITY_DIR", "")
+SELF_CONTAINED = os.environ.get("TIVRO_SELF_CONTAINED") == "1"
 TITLE = "Tivro-askpass"
 WAIT = 30.0  # seconds: generous, a loaded CI machine may be slow
 # Return codes of a process ended by these signals.
 SIGABRT = -signal.SIGABRT
 SIGPIPE = -signal.SIGPIPE
+# What the newer toolkit (6.8) says at start under a locale whose character
+# set is not UTF-8; the one on Debian 12 (6.4) says nothing.
+LOCALE_SWITCHED = re.compile(
+    rb'\ADetected locale "[^"\n]*" with character encoding "[^"\n]*", which is not UTF-8\.\n'
+    rb'Qt depends on a UTF-8 locale, and has switched to "C\.UTF-8" instead\.\n'
+    rb'If this causes problems, reconfigure your locale\. See the locale\(1\) manual\n'
+    rb'for more information\.\n')
 
 
 class XServer:
@@ -65,6 +76,30 @@ def run_x(display, *command, check=True):
     if check and done.returncode != 0:
         raise AssertionError(f"{command} failed: {done.stderr.decode(errors='replace')}")
     return done.stdout.decode("utf-8", errors="replace")
+
+
+def viewable_windows_titled(display_name, title):
+    """Top-level windows on view whose title (_NET_WM_NAME, else WM_NAME) is
+    the given one. A toolkit built without Xlib sets only _NET_WM_NAME, which
+    xdotool's search by name does not read."""
+    from Xlib import X, display, error
+    d = display.Display(display_name)
+    try:
+        net_wm_name, utf8 = d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING")
+        found = []
+        for window in d.screen().root.query_tree().children:
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                prop = window.get_full_property(net_wm_name, utf8)
+                name = prop.value.decode("utf-8", "replace") if prop else window.get_wm_name()
+            except error.BadWindow:  # gone meanwhile
+                continue
+            if name == title:
+                found.append(str(window.id))
+        return found
+    finally:
+        d.close()
 
 
 def utf16_hex(text):
@@ -130,13 +165,15 @@ class Prompt:
         with the test hook, until the hook has written its report). The
         window is found by the process id, or by its title where the prompt
         is started by another program."""
-        owner = ["--name", f"^{TITLE}$"] if by_title else ["--pid", str(self.proc.pid)]
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError(f"the prompt ended before showing: {self.finish()}")
-            visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible", *owner,
-                            check=False).split()
+            if by_title:
+                visible = viewable_windows_titled(self.x.display, TITLE)
+            else:
+                visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible",
+                                "--pid", str(self.proc.pid), check=False).split()
             focus = run_x(self.x.display, "xdotool", "getwindowfocus", check=False).strip()
             if focus and focus in visible and (
                     not self.testability or os.path.exists(self.report_path)):
@@ -228,6 +265,10 @@ class PromptTestCase(unittest.TestCase):
 
     def assertConfirmed(self, result, answer):
         self.assertEqual((result.returncode, result.stdout), (0, answer), result)
+
+    def assertQuiet(self, result):
+        """Nothing on standard error but what the toolkit says of the locale."""
+        self.assertEqual(LOCALE_SWITCHED.sub(b"", result.stderr), b"", result)
 
 
 def main():

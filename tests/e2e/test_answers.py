@@ -33,7 +33,7 @@ class TypedAnswers(harness.PromptTestCase):
                 prompt.key("Return")
                 result = prompt.finish()
                 self.assertConfirmed(result, stdout)
-                self.assertEqual(result.stderr, b"")
+                self.assertQuiet(result)
 
 
 class PastedAnswers(harness.PromptTestCase):
@@ -58,7 +58,7 @@ class PastedAnswers(harness.PromptTestCase):
                 prompt.key("Return")
                 result = prompt.finish()
                 self.assertConfirmed(result, stdout)
-                self.assertEqual(result.stderr, b"")
+                self.assertQuiet(result)
 
 
 if __name__ == "__main__":

@@ -44,7 +44,7 @@ class Endings(harness.PromptTestCase):
                 action(prompt)
                 result = prompt.finish()
                 self.assertEqual((result.returncode, result.stdout), (status, stdout), result)
-                self.assertEqual(result.stderr, b"")
+                self.assertQuiet(result)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""What the executable loads. Neither build asks the loader to look
+anywhere but the system's library directories; the self-contained one asks
+for, and opens while it starts, shows the
+prompt and is answered, the C runtime's shared libraries only."""
+
+import os
+import re
+import subprocess
+import unittest
+
+import harness
+
+C_RUNTIME = {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2"}
+# An open call in strace's output, whatever came of it: the path.
+OPEN_CALL = re.compile(r'\bopen(?:at2?)?\((?:[^,"]+, )?"([^"]*)"')
+SHARED_LIBRARY = re.compile(r"\.so(\.\d+)*$")
+
+
+def dynamic_section():
+    return subprocess.run(["readelf", "--dynamic", "--wide", harness.EXE],
+                          capture_output=True, text=True, check=True).stdout
+
+
+class RunPath(unittest.TestCase):
+
+    def test_no_run_path(self):
+        # An empty entry in a run path is the current directory.
+        self.assertNotRegex(dynamic_section(), r"\((RPATH|RUNPATH)\)")
+
+
+@unittest.skipUnless(harness.SELF_CONTAINED, "the executable is built on the shared toolkit")
+class SelfContained(harness.PromptTestCase):
+
+    def test_needed_entries_are_the_c_runtime_only(self):
+        dynamic = dynamic_section()
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
+        self.assertIn("libc.so.6", needed)
+        self.assertLessEqual(needed, C_RUNTIME, dynamic)
+
+    def test_opens_no_other_shared_library_while_shown_and_answered(self):
+        log = os.path.join(self.workdir, "strace.log")
+        prompt = self.start(command=["strace", "-f", "-qq", "-o", log,
+                                     "-e", "trace=open,openat,openat2",
+                                     harness.EXE, "backup key"])
+        # strace's own process id is not the prompt's: find it by its title.
+        prompt.wait_ready(by_title=True)
+
+        # Across the whole dialog from top to bottom, text field included:
+        # the pointer's shape changes there, which reads cursor files.
+        geometry = dict(line.split("=", 1) for line in harness.run_x(
+            self.x.display, "xdotool", "getwindowgeometry", "--shell", prompt.window).split())
+        x = int(geometry["X"]) + int(geometry["WIDTH"]) // 2
+        top, height = int(geometry["Y"]), int(geometry["HEIGHT"])
+        for y in range(top + 2, top + height - 1, max(1, height // 24)):
+            harness.run_x(self.x.display, "xdotool", "mousemove", "--sync", str(x), str(y))
+        prompt.type("s3cret")
+        prompt.key("Return")
+        self.assertConfirmed(prompt.finish(), b"s3cret\n")
+
+        # Not even a failed attempt at another library, such as a plugin.
+        with open(log, encoding="utf-8", errors="replace") as f:
+            paths = [m.group(1) for m in map(OPEN_CALL.search, f) if m]
+        libraries = {os.path.basename(path) for path in paths if SHARED_LIBRARY.search(path)}
+        self.assertIn("libc.so.6", libraries, "strace saw the loader open the C library")
+        self.assertLessEqual(libraries, C_RUNTIME, paths)
+
+
+if __name__ == "__main__":
+    harness.main()
