@@ -63,6 +63,30 @@ class XServer:
         os.close(r)
         self.display = ":" + number.decode().strip()
 
+    def map_characters(self, text):
+        """Puts the characters of the text that the keyboard map lacks on
+        spare keycodes. Done before a prompt starts, so that it reads them
+        with the map: xdotool would otherwise remap a keycode for each such
+        character while typing, and a client that has not yet read the new
+        map when the key arrives drops it."""
+        from Xlib import display
+        d = display.Display(self.display)
+        try:
+            first = d.display.info.min_keycode
+            mapping = d.get_keyboard_mapping(first, d.display.info.max_keycode - first + 1)
+            present = {keysym for keysyms in mapping for keysym in keysyms}
+            spare = [first + i for i, keysyms in enumerate(mapping) if not any(keysyms)]
+            for char in dict.fromkeys(text):
+                # Latin-1 keysyms are their code points; others are Unicode keysyms.
+                keysym = ord(char) if ord(char) <= 0xff else 0x01000000 + ord(char)
+                if char.isascii() or keysym in present:
+                    continue
+                d.change_keyboard_mapping(spare.pop(0), [(keysym, keysym)])
+                present.add(keysym)
+            d.sync()
+        finally:
+            d.close()
+
     def stop(self):
         self.proc.terminate()
         self.proc.wait(10)

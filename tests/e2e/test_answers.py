@@ -22,14 +22,14 @@ class TypedAnswers(harness.PromptTestCase):
         ]
         for case, env, keys, stdout in cases:
             with self.subTest(case):
+                if isinstance(keys, str):
+                    self.x.map_characters(keys)
                 prompt = self.start(env=env).wait_ready()
                 if isinstance(keys, list):
                     if keys:
                         prompt.key(*keys)
                 else:
-                    # Keys that are not on the keyboard map are mapped one at a
-                    # time; give the toolkit time to see each new mapping.
-                    prompt.type(keys, 100 if not keys.isascii() else 12)
+                    prompt.type(keys)
                 prompt.key("Return")
                 result = prompt.finish()
                 self.assertConfirmed(result, stdout)

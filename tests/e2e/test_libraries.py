@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""What the executable loads. Neither build asks the loader to look
-anywhere but the system's library directories; the self-contained one asks
-for, and opens while it starts, shows the
-prompt and is answered, the C runtime's shared libraries only."""
+"""What the executable loads. Neither build has a run path. The
+self-contained one asks the loader for the C runtime's shared libraries
+only, opens no other while it starts, shows the prompt and is answered, and
+has no input method linked in."""
 
 import os
 import re
@@ -64,6 +64,12 @@ class SelfContained(harness.PromptTestCase):
         libraries = {os.path.basename(path) for path in paths if SHARED_LIBRARY.search(path)}
         self.assertIn("libc.so.6", libraries, "strace saw the loader open the C library")
         self.assertLessEqual(libraries, C_RUNTIME, paths)
+
+    def test_no_input_method_linked_in(self):
+        # With a compose input method a dead acute and "e" would give "é".
+        prompt = self.start().wait_ready()
+        prompt.key("dead_acute", "e", "a", "Return")
+        self.assertConfirmed(prompt.finish(), b"ea\n")
 
 
 if __name__ == "__main__":
