@@ -291,8 +291,10 @@ class PromptTestCase(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout), (0, answer), result)
 
     def assertQuiet(self, result):
-        """Nothing on standard error but what the toolkit says of the locale."""
-        self.assertEqual(LOCALE_SWITCHED.sub(b"", result.stderr), b"", result)
+        """Nothing on standard error, but for the newer toolkit's word on
+        the locale."""
+        stderr = LOCALE_SWITCHED.sub(b"", result.stderr) if SELF_CONTAINED else result.stderr
+        self.assertEqual(stderr, b"", result)
 
 
 def main():
