@@ -38,5 +38,5 @@ STATIC_PACKAGES=(dpkg-dev xz-utils ca-certificates debian-archive-keyring
     libxcb1-dev libxcb-xkb-dev libxcb-cursor-dev libxcb-icccm4-dev libxcb-image0-dev
     libxcb-keysyms1-dev libxcb-randr0-dev libxcb-render0-dev libxcb-render-util0-dev
     libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev libxcb-xfixes0-dev libxcb-util-dev
-    libxau-dev libxdmcp-dev libfontconfig-dev libfreetype-dev libpng-dev zlib1g-dev
-    libexpat1-dev libbrotli-dev)
+    libx11-dev libx11-xcb-dev libxau-dev libxdmcp-dev libfontconfig-dev libfreetype-dev
+    libpng-dev zlib1g-dev libexpat1-dev libbrotli-dev)

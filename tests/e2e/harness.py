@@ -102,30 +102,6 @@ def run_x(display, *command, check=True):
     return done.stdout.decode("utf-8", errors="replace")
 
 
-def viewable_windows_titled(display_name, title):
-    """Top-level windows on view whose title (_NET_WM_NAME, else WM_NAME) is
-    the given one. A toolkit built without Xlib sets only _NET_WM_NAME, which
-    xdotool's search by name does not read."""
-    from Xlib import X, display, error
-    d = display.Display(display_name)
-    try:
-        net_wm_name, utf8 = d.intern_atom("_NET_WM_NAME"), d.intern_atom("UTF8_STRING")
-        found = []
-        for window in d.screen().root.query_tree().children:
-            try:
-                if window.get_attributes().map_state != X.IsViewable:
-                    continue
-                prop = window.get_full_property(net_wm_name, utf8)
-                name = prop.value.decode("utf-8", "replace") if prop else window.get_wm_name()
-            except error.BadWindow:  # gone meanwhile
-                continue
-            if name == title:
-                found.append(str(window.id))
-        return found
-    finally:
-        d.close()
-
-
 def utf16_hex(text):
     """A text as UTF-16 code units, lone surrogates included."""
     data = text.encode("utf-16-be", "surrogatepass")
@@ -193,11 +169,9 @@ class Prompt:
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError(f"the prompt ended before showing: {self.finish()}")
-            if by_title:
-                visible = viewable_windows_titled(self.x.display, TITLE)
-            else:
-                visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible",
-                                "--pid", str(self.proc.pid), check=False).split()
+            found_by = ["--name", f"^{TITLE}$"] if by_title else ["--pid", str(self.proc.pid)]
+            visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible", *found_by,
+                            check=False).split()
             focus = run_x(self.x.display, "xdotool", "getwindowfocus", check=False).strip()
             if focus and focus in visible and (
                     not self.testability or os.path.exists(self.report_path)):
@@ -277,10 +251,10 @@ class PromptTestCase(unittest.TestCase):
         cls.x.stop()
         shutil.rmtree(cls.workdir, ignore_errors=True)
 
-    def start(self, *args, **kwargs):
+    def start(self, *args, x=None, **kwargs):
         if kwargs.get("testability") and not TESTABILITY_DIR:
             self.skipTest("needs the toolkit test hook (TIVRO_TESTABILITY_DIR)")
-        prompt = Prompt(self.x, self.workdir, args, **kwargs)
+        prompt = Prompt(x or self.x, self.workdir, args, **kwargs)
         self.addCleanup(prompt.kill)
         return prompt
 
@@ -290,11 +264,11 @@ class PromptTestCase(unittest.TestCase):
     def assertConfirmed(self, result, answer):
         self.assertEqual((result.returncode, result.stdout), (0, answer), result)
 
-    def assertQuiet(self, result):
-        """Nothing on standard error, but for the newer toolkit's word on
-        the locale."""
+    def assertQuiet(self, result, expected=b""):
+        """Nothing on standard error but what is expected, and for the newer
+        toolkit's word on the locale."""
         stderr = LOCALE_SWITCHED.sub(b"", result.stderr) if SELF_CONTAINED else result.stderr
-        self.assertEqual(stderr, b"", result)
+        self.assertEqual(stderr, expected, result)
 
 
 def main():

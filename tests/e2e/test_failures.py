@@ -4,7 +4,6 @@ the dialog is shown, and an answer that cannot be delivered."""
 
 import os
 import shutil
-import subprocess
 
 import harness
 
@@ -58,14 +57,27 @@ class StartFailures(harness.PromptTestCase):
 class BrokenConnection(harness.PromptTestCase):
 
     def test_connection_broken_while_shown_counts_as_declined(self):
-        prompt = self.start("detail").wait_ready()
-        prompt.type(SECRET)
-        harness.run_x(self.x.display, "xdotool", "windowkill", prompt.window)
-        result = prompt.finish()
-        self.assertEqual((result.returncode, result.stdout), (1, b""), result)
-        self.assertRegex(result.stderr,
-                         rb"The X11 connection broke \(error \d+\)\. Did the X11 server die\?")
-        self.assertNotIn(SECRET.encode(), result.stderr)
+        # (case, on a server of its own, what breaks the connection)
+        cases = [
+            ("client killed", False,
+             lambda prompt: harness.run_x(prompt.x.display, "xdotool", "windowkill",
+                                          prompt.window)),
+            ("server gone", True, lambda prompt: prompt.x.stop()),
+        ]
+        for case, own_server, breaks in cases:
+            with self.subTest(case):
+                x = self.x
+                if own_server:
+                    x = harness.XServer()
+                    self.addCleanup(x.stop)
+                prompt = self.start("detail", x=x).wait_ready()
+                prompt.type(SECRET)
+                breaks(prompt)
+                result = prompt.finish()
+                self.assertEqual((result.returncode, result.stdout), (1, b""), result)
+                # One line, the toolkit's own, and nothing of the secret.
+                self.assertRegex(result.stderr, rb"\AThe X11 connection broke \(error \d+\)\. "
+                                 rb"Did the X11 server die\?\n\Z")
 
 
 def shell(redirection):

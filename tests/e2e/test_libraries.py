@@ -1,12 +1,14 @@
 #!/usr/bin/python3
-"""What the executable loads. Neither build has a run path. The
-self-contained one asks the loader for the C runtime's shared libraries
-only, opens no other while it starts, shows the prompt and is answered, and
-has no input method linked in."""
+"""What the executable loads. Neither build has a run path, as built or as
+installed. The self-contained one asks the loader for the C runtime's shared
+libraries only, opens no other while it starts, shows the prompt and is
+answered, and has no input method linked in."""
 
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 import harness
@@ -17,26 +19,52 @@ OPEN_CALL = re.compile(r'\bopen(?:at2?)?\((?:[^,"]+, )?"([^"]*)"')
 SHARED_LIBRARY = re.compile(r"\.so(\.\d+)*$")
 
 
-def dynamic_section():
-    return subprocess.run(["readelf", "--dynamic", "--wide", harness.EXE],
+def dynamic_section(path):
+    return subprocess.run(["readelf", "--dynamic", "--wide", path],
                           capture_output=True, text=True, check=True).stdout
 
 
-class RunPath(unittest.TestCase):
+class Executables(unittest.TestCase):
+    """The executable as built, and as `cmake --install` of its build tree
+    puts it on a system, into a staging directory here."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.staging = tempfile.mkdtemp(prefix="tivro-askpass-install-")
+        subprocess.run(["cmake", "--install", os.path.dirname(harness.EXE)],
+                       env={**os.environ, "DESTDIR": cls.staging},
+                       capture_output=True, check=True)
+        cls.executables = [("built", harness.EXE),
+                           ("installed", os.path.join(cls.staging, "usr/local/bin/tivro-askpass"))]
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.staging, ignore_errors=True)
+
+    def test_installs_the_executable_alone(self):
+        installed = [os.path.relpath(os.path.join(folder, name), self.staging)
+                     for folder, _, names in os.walk(self.staging) for name in names]
+        self.assertEqual(installed, ["usr/local/bin/tivro-askpass"])
+        self.assertTrue(os.access(os.path.join(self.staging, installed[0]), os.X_OK))
 
     def test_no_run_path(self):
         # An empty entry in a run path is the current directory.
-        self.assertNotRegex(dynamic_section(), r"\((RPATH|RUNPATH)\)")
+        for case, path in self.executables:
+            with self.subTest(case):
+                self.assertNotRegex(dynamic_section(path), r"\((RPATH|RUNPATH)\)")
+
+    @unittest.skipUnless(harness.SELF_CONTAINED, "the executable is built on the shared toolkit")
+    def test_needed_entries_are_the_c_runtime_only(self):
+        for case, path in self.executables:
+            with self.subTest(case):
+                dynamic = dynamic_section(path)
+                needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
+                self.assertIn("libc.so.6", needed)
+                self.assertLessEqual(needed, C_RUNTIME, dynamic)
 
 
 @unittest.skipUnless(harness.SELF_CONTAINED, "the executable is built on the shared toolkit")
 class SelfContained(harness.PromptTestCase):
-
-    def test_needed_entries_are_the_c_runtime_only(self):
-        dynamic = dynamic_section()
-        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
-        self.assertIn("libc.so.6", needed)
-        self.assertLessEqual(needed, C_RUNTIME, dynamic)
 
     def test_opens_no_other_shared_library_while_shown_and_answered(self):
         log = os.path.join(self.workdir, "strace.log")

@@ -4,6 +4,7 @@ and the embedded icon."""
 
 import os
 import sys
+import tempfile
 
 import harness
 
@@ -13,11 +14,15 @@ import pngfile  # noqa: E402
 ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
                     "pevrine.png")
 
-
-# The toolkit writes WM_NAME through Xlib, which the self-contained build
-# leaves out; _NET_WM_NAME, which window managers read first, is always set.
-TITLES = ("WM_NAME:  not found.\n" if harness.SELF_CONTAINED else 'WM_NAME = "Tivro-askpass"\n') \
-    + '_NET_WM_NAME = "Tivro-askpass"\n'
+# Both: newer window managers read _NET_WM_NAME, older ones and scripts
+# (xdotool's search by name) WM_NAME only.
+TITLES = 'WM_NAME = "Tivro-askpass"\n_NET_WM_NAME = "Tivro-askpass"\n'
+# The shared toolkit's compose input method reads its tables from Xlib's
+# locale directory and says so when they are missing; the self-contained
+# build has no input method.
+NO_COMPOSE_TABLE = b"" if harness.SELF_CONTAINED else \
+    b"qt.xkb.compose: failed to create compose table\n"
+CLASS = '"tivro-askpass", "tivro-askpass"'
 
 
 def values(xprop_line):
@@ -27,14 +32,20 @@ def values(xprop_line):
 class Window(harness.PromptTestCase):
 
     def test_title_class_and_type(self):
-        # (case, arguments, environment, WM_CLASS)
+        # WM_NAME goes out through Xlib, which converts the title with its
+        # locale database; without one it falls back to Latin-1.
+        no_locale_database = tempfile.mkdtemp(dir=self.workdir)
+        # (case, arguments, environment, WM_CLASS, standard error)
         cases = [
-            ("default", ("detail",), {}, '"tivro-askpass", "tivro-askpass"'),
-            ("-name", ("-name", "backup-prompt", "detail"), {}, '"backup-prompt", "tivro-askpass"'),
-            ("-qwindowtitle", ("-qwindowtitle", "Other", "detail"), {},
-             '"tivro-askpass", "tivro-askpass"'),
+            ("default", ("detail",), {}, CLASS, b""),
+            ("LC_ALL=C", ("detail",), {"LANG": None, "LC_ALL": "C"}, CLASS, b""),
+            ("no Xlib locale database", ("detail",), {"XLOCALEDIR": no_locale_database}, CLASS,
+             NO_COMPOSE_TABLE),
+            ("-name", ("-name", "backup-prompt", "detail"), {}, '"backup-prompt", "tivro-askpass"',
+             b""),
+            ("-qwindowtitle", ("-qwindowtitle", "Other", "detail"), {}, CLASS, b""),
         ]
-        for case, args, env, wm_class in cases:
+        for case, args, env, wm_class, stderr in cases:
             with self.subTest(case):
                 prompt = self.start(*args, env=env).wait_ready()
                 self.assertEqual(prompt.prop("-notype", "WM_NAME", "_NET_WM_NAME"), TITLES)
@@ -42,7 +53,21 @@ class Window(harness.PromptTestCase):
                 self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG",
                               prompt.prop("-notype", "_NET_WM_WINDOW_TYPE"))
                 prompt.key("Escape")
-                self.assertDeclined(prompt.finish())
+                result = prompt.finish()
+                self.assertDeclined(result)
+                self.assertQuiet(result, stderr)
+
+    def test_found_by_title_as_scripts_find_it(self):
+        # An answer script waits for the prompt by its WM_NAME. Bounded, so
+        # that a window without that name fails the test instead of hanging.
+        prompt = self.start("detail")
+        found = harness.run_x(self.x.display, "timeout", "20", "xdotool", "search", "--sync",
+                              "--onlyvisible", "--name", "^Tivro-askpass$", check=False).split()
+        prompt.wait_ready()
+        self.assertEqual(found, [prompt.window], "the prompt's window, by WM_NAME, within 20 s")
+        prompt.type("by title")
+        prompt.key("Return")
+        self.assertConfirmed(prompt.finish(), b"by title\n")
 
     def test_window_icon_is_the_embedded_image(self):
         prompt = self.start().wait_ready()
