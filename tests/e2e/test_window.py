@@ -17,6 +17,7 @@ ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res
 # Both: newer window managers read _NET_WM_NAME, older ones and scripts
 # (xdotool's search by name) WM_NAME only.
 TITLES = 'WM_NAME = "Tivro-askpass"\n_NET_WM_NAME = "Tivro-askpass"\n'
+XLIB_LOCALE = "/usr/share/X11/locale"
 # The shared toolkit's compose input method reads its tables from Xlib's
 # locale directory and says so when they are missing; the self-contained
 # build has no input method.
@@ -32,20 +33,14 @@ def values(xprop_line):
 class Window(harness.PromptTestCase):
 
     def test_title_class_and_type(self):
-        # WM_NAME goes out through Xlib, which converts the title with its
-        # locale database; without one it falls back to Latin-1.
-        no_locale_database = tempfile.mkdtemp(dir=self.workdir)
-        # (case, arguments, environment, WM_CLASS, standard error)
+        # (case, arguments, environment, WM_CLASS)
         cases = [
-            ("default", ("detail",), {}, CLASS, b""),
-            ("LC_ALL=C", ("detail",), {"LANG": None, "LC_ALL": "C"}, CLASS, b""),
-            ("no Xlib locale database", ("detail",), {"XLOCALEDIR": no_locale_database}, CLASS,
-             NO_COMPOSE_TABLE),
-            ("-name", ("-name", "backup-prompt", "detail"), {}, '"backup-prompt", "tivro-askpass"',
-             b""),
-            ("-qwindowtitle", ("-qwindowtitle", "Other", "detail"), {}, CLASS, b""),
+            ("default", ("detail",), {}, CLASS),
+            ("LC_ALL=C", ("detail",), {"LANG": None, "LC_ALL": "C"}, CLASS),
+            ("-name", ("-name", "backup-prompt", "detail"), {}, '"backup-prompt", "tivro-askpass"'),
+            ("-qwindowtitle", ("-qwindowtitle", "Other", "detail"), {}, CLASS),
         ]
-        for case, args, env, wm_class, stderr in cases:
+        for case, args, env, wm_class in cases:
             with self.subTest(case):
                 prompt = self.start(*args, env=env).wait_ready()
                 self.assertEqual(prompt.prop("-notype", "WM_NAME", "_NET_WM_NAME"), TITLES)
@@ -55,7 +50,24 @@ class Window(harness.PromptTestCase):
                 prompt.key("Escape")
                 result = prompt.finish()
                 self.assertDeclined(result)
-                self.assertQuiet(result, stderr)
+                self.assertQuiet(result)
+
+    def test_title_without_xlib_locale_database(self):
+        # Xlib converts the title for WM_NAME with its locale database and,
+        # where that is missing, falls back to Latin-1. Hidden here by an
+        # empty directory mounted over it, in a mount namespace of its own.
+        if os.geteuid() != 0:
+            self.skipTest("mounting over the locale database needs root")
+        empty = tempfile.mkdtemp(dir=self.workdir)
+        prompt = self.start(command=[
+            "unshare", "--mount", "sh", "-c",
+            f'mount --bind "$0" {XLIB_LOCALE} && exec "$@"', empty, harness.EXE, "detail"])
+        prompt.wait_ready()
+        self.assertEqual(prompt.prop("-notype", "WM_NAME", "_NET_WM_NAME"), TITLES)
+        prompt.key("Escape")
+        result = prompt.finish()
+        self.assertDeclined(result)
+        self.assertQuiet(result, NO_COMPOSE_TABLE)
 
     def test_found_by_title_as_scripts_find_it(self):
         # An answer script waits for the prompt by its WM_NAME. Bounded, so
