@@ -265,8 +265,8 @@ class PromptTestCase(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout), (0, answer), result)
 
     def assertQuiet(self, result, expected=b""):
-        """Nothing on standard error but what is expected, and for the newer
-        toolkit's word on the locale."""
+        """Standard error holds what is expected and nothing else, but for
+        the newer toolkit's word on the locale."""
         stderr = LOCALE_SWITCHED.sub(b"", result.stderr) if SELF_CONTAINED else result.stderr
         self.assertEqual(stderr, expected, result)
 

@@ -14,8 +14,8 @@ import pngfile  # noqa: E402
 ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources",
                     "pevrine.png")
 
-# Both: newer window managers read _NET_WM_NAME, older ones and scripts
-# (xdotool's search by name) WM_NAME only.
+# Every build writes both: newer window managers read _NET_WM_NAME, older
+# ones and scripts (xdotool's search by name) only WM_NAME.
 TITLES = 'WM_NAME = "Tivro-askpass"\n_NET_WM_NAME = "Tivro-askpass"\n'
 XLIB_LOCALE = "/usr/share/X11/locale"
 # The shared toolkit's compose input method reads its tables from Xlib's
