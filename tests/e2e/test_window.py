@@ -3,6 +3,7 @@
 and the embedded icon."""
 
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -56,8 +57,9 @@ class Window(harness.PromptTestCase):
         # Xlib converts the title for WM_NAME with its locale database and,
         # where that is missing, falls back to Latin-1. Hidden here by an
         # empty directory mounted over it, in a mount namespace of its own.
-        if os.geteuid() != 0:
-            self.skipTest("mounting over the locale database needs root")
+        probe = subprocess.run(["unshare", "--mount", "true"], capture_output=True, text=True)
+        if probe.returncode != 0:  # not root, or inside a chroot
+            self.skipTest(f"no mount namespace of its own here: {probe.stderr.strip()}")
         empty = tempfile.mkdtemp(dir=self.workdir)
         prompt = self.start(command=[
             "unshare", "--mount", "sh", "-c",
