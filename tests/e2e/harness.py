@@ -165,12 +165,12 @@ class Prompt:
         with the test hook, until the hook has written its report). The
         window is found by the process id, or by its title where the prompt
         is started by another program."""
+        owner = ["--name", f"^{TITLE}$"] if by_title else ["--pid", str(self.proc.pid)]
         deadline = time.monotonic() + WAIT
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError(f"the prompt ended before showing: {self.finish()}")
-            found_by = ["--name", f"^{TITLE}$"] if by_title else ["--pid", str(self.proc.pid)]
-            visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible", *found_by,
+            visible = run_x(self.x.display, "xdotool", "search", "--onlyvisible", *owner,
                             check=False).split()
             focus = run_x(self.x.display, "xdotool", "getwindowfocus", check=False).strip()
             if focus and focus in visible and (
